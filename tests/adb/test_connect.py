@@ -17,6 +17,9 @@ class Connect(TempTestCase):
         private = (self.adb.key_folder / "adbkey").read_bytes()
         public = (self.adb.key_folder / "adbkey.pub").read_bytes()
         self.assertTrue(private.startswith(b"-----BEGIN PRIVATE KEY-----\n"))
+        # Nobody but the user may read the private key (Wine maps its access list to the Unix mode).
+        self.assertEqual((self.adb.key_folder / "adbkey").stat().st_mode & 0o007, 0)
+        self.assertEqual((self.adb.key_folder / "adbkey.pub").stat().st_mode & 0o004, 0o004)
         encoded, comment = public.split(b" ", 1)
         self.assertEqual(len(encoded), 700)
         self.assertEqual(len(base64.b64decode(encoded)), 524)
