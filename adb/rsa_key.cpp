@@ -22,7 +22,7 @@ constexpr int kExponent = 65537;
 
 // One seeded generator per process; mbed TLS's entropy source is the system's.
 class RandomSource {
-public:
+  public:
     static RandomSource& Instance() {
         static RandomSource source;
         return source;
@@ -33,7 +33,7 @@ public:
         return source->ready_ ? mbedtls_ctr_drbg_random(&source->drbg_, out, size) : -1;
     }
 
-private:
+  private:
     RandomSource() {
         mbedtls_entropy_init(&entropy_);
         mbedtls_ctr_drbg_init(&drbg_);
@@ -72,8 +72,8 @@ std::unique_ptr<RsaKey> RsaKey::Generate(std::string* error) {
     auto state = std::make_unique<State>();
     int status = mbedtls_pk_setup(&state->pk, mbedtls_pk_info_from_type(MBEDTLS_PK_RSA));
     if (status == 0) {
-        status = mbedtls_rsa_gen_key(state->Rsa(), RandomSource::Generate, &RandomSource::Instance(), kKeyBits,
-                                     kExponent);
+        status =
+            mbedtls_rsa_gen_key(state->Rsa(), RandomSource::Generate, &RandomSource::Instance(), kKeyBits, kExponent);
     }
     if (status != 0) {
         *error = ErrorText("cannot generate an RSA key", status);
@@ -86,8 +86,8 @@ std::unique_ptr<RsaKey> RsaKey::FromPem(std::string_view pem, std::string* error
     auto state = std::make_unique<State>();
     // The PEM reader wants the terminating NUL counted in the length.
     std::string text(pem);
-    int status = mbedtls_pk_parse_key(&state->pk, reinterpret_cast<const unsigned char*>(text.c_str()),
-                                      text.size() + 1, nullptr, 0);
+    int status = mbedtls_pk_parse_key(&state->pk, reinterpret_cast<const unsigned char*>(text.c_str()), text.size() + 1,
+                                      nullptr, 0);
     if (status != 0) {
         *error = ErrorText("not a PEM private key", status);
         return nullptr;
@@ -127,8 +127,8 @@ std::string RsaKey::ToPkcs8Pem() const {
     }
     std::vector<unsigned char> pem(4096);
     size_t pemLength = 0;
-    if (mbedtls_pem_write_buffer("-----BEGIN PRIVATE KEY-----\n", "-----END PRIVATE KEY-----\n", p, length,
-                                 pem.data(), pem.size(), &pemLength) != 0) {
+    if (mbedtls_pem_write_buffer("-----BEGIN PRIVATE KEY-----\n", "-----END PRIVATE KEY-----\n", p, length, pem.data(),
+                                 pem.size(), &pemLength) != 0) {
         return {};
     }
     // The reported length counts the terminating NUL.
@@ -160,8 +160,8 @@ std::optional<std::string> RsaKey::SignToken(std::string_view token) const {
     }
     std::string signature(mbedtls_rsa_get_len(state_->Rsa()), '\0');
     if (signature.size() != kSignatureSize ||
-        mbedtls_rsa_pkcs1_sign(state_->Rsa(), RandomSource::Generate, &RandomSource::Instance(),
-                               MBEDTLS_RSA_PRIVATE, MBEDTLS_MD_SHA1, static_cast<unsigned>(token.size()),
+        mbedtls_rsa_pkcs1_sign(state_->Rsa(), RandomSource::Generate, &RandomSource::Instance(), MBEDTLS_RSA_PRIVATE,
+                               MBEDTLS_MD_SHA1, static_cast<unsigned>(token.size()),
                                reinterpret_cast<const unsigned char*>(token.data()),
                                reinterpret_cast<unsigned char*>(signature.data())) != 0) {
         return std::nullopt;
@@ -176,10 +176,9 @@ bool VerifyTokenSignature(std::string_view publicKeyBlob, std::string_view token
     }
     mbedtls_rsa_context rsa;
     mbedtls_rsa_init(&rsa, MBEDTLS_RSA_PKCS_V15, 0);
-    unsigned char exponent[4] = {static_cast<unsigned char>(numbers->exponent >> 24),
-                                 static_cast<unsigned char>(numbers->exponent >> 16),
-                                 static_cast<unsigned char>(numbers->exponent >> 8),
-                                 static_cast<unsigned char>(numbers->exponent)};
+    unsigned char exponent[4] = {
+        static_cast<unsigned char>(numbers->exponent >> 24), static_cast<unsigned char>(numbers->exponent >> 16),
+        static_cast<unsigned char>(numbers->exponent >> 8), static_cast<unsigned char>(numbers->exponent)};
     bool ok = mbedtls_rsa_import_raw(&rsa, reinterpret_cast<const unsigned char*>(numbers->modulusBigEndian.data()),
                                      numbers->modulusBigEndian.size(), nullptr, 0, nullptr, 0, nullptr, 0, exponent,
                                      sizeof exponent) == 0 &&
@@ -194,8 +193,7 @@ bool VerifyTokenSignature(std::string_view publicKeyBlob, std::string_view token
 
 std::string RandomBytes(size_t count) {
     std::string bytes(count, '\0');
-    if (RandomSource::Generate(&RandomSource::Instance(), reinterpret_cast<unsigned char*>(bytes.data()), count) !=
-        0) {
+    if (RandomSource::Generate(&RandomSource::Instance(), reinterpret_cast<unsigned char*>(bytes.data()), count) != 0) {
         return {};
     }
     return bytes;
