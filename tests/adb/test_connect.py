@@ -102,6 +102,20 @@ class Connect(TempTestCase):
         install = self.adb.run("install", "x.apk")
         self.assertEqual((install.code, install.err), (1, b"adb: no devices/emulators found\n"))
 
+    def test_key_and_device_files_too_large_to_be_ours_are_left_as_they_are(self):
+        simulator = self.simulator("--auth", "trust")
+        android = self.folder / "home" / ".android"
+        android.mkdir(parents=True)
+        big = b"-----BEGIN PRIVATE KEY-----\n" + b"A" * (2 << 20)
+        (android / "adbkey").write_bytes(big)
+        devices = b"127.0.0.1:1\n" * 200000
+        (android / "mossgate-devices").write_bytes(devices)
+        result = self.adb.run("connect", simulator.serial)
+        self.assertIn(b"cannot use the private key", result.err)
+        self.assertIn(b"mossgate-devices: it is left as it is", result.err)
+        self.assertEqual((android / "adbkey").read_bytes(), big)
+        self.assertEqual((android / "mossgate-devices").read_bytes(), devices)
+
     def test_unresponsive_device_times_out(self):
         simulator = self.simulator("--silent")
         result = self.adb.run("connect", simulator.serial)
